@@ -9,15 +9,18 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "book/book.h"
 #include "book/store.h"
@@ -886,6 +889,321 @@ TEST_P(EitherStore, AWriterKilledAtAnyMomentLeavesEveryReportedRecord) {
             ASSERT_TRUE(r) << "record " << kept << " was reported and is gone";
             EXPECT_TRUE(fixed_point_inputs(*r)) << kept;
         }
+    }
+}
+
+
+// ---- A book shared by the laboratory's stations on a server ------------------------------
+
+class SharedBook : public BookFile {
+protected:
+    void SetUp() override {
+        BookFile::SetUp();
+        ASSERT_FALSE(server_folder().empty()) << "ITS90_TEST_POSTGRES names no server folder (tests/book/postgres_server.sh)";
+        static int made = 0;
+        database = "shared_" + std::to_string(getpid()) + "_" + std::to_string(++made);
+        ASSERT_NO_THROW(server_owner()->script("CREATE DATABASE " + database));
+        location = server_uri(database);
+        Book{location};  // set up by the laboratory, as its owner
+    }
+    void TearDown() override {
+        try {
+            auto owner = server_owner();
+            owner->script("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
+            for (const std::string& login : logins) owner->script("DROP ROLE IF EXISTS " + login);
+        } catch (const Failure& f) {
+            ADD_FAILURE() << f.what();
+        }
+        BookFile::TearDown();
+    }
+    // A station's login, granted the group role station, and its book's address.
+    std::string station(const std::string& name) {
+        const std::string login = name + "_" + std::to_string(getpid());
+        server_owner()->script("CREATE ROLE " + login + " LOGIN PASSWORD 'pw-" + name + "' IN ROLE station");
+        logins.push_back(login);
+        return server_uri(database, login, "pw-" + name);
+    }
+    std::string location;
+    std::string database;
+    std::vector<std::string> logins;
+};
+
+// A station keeps, reads, signs off and sets the laboratory's settings; the server itself
+// refuses it every change of what is kept, and records which login kept each record.
+TEST_F(SharedBook, AStationKeepsAndReadsAndTheServerRefusesItEveryChange) {
+    const std::string first = station("first");
+    Book book(first);
+    book.add_person("李四", Role::Checker);
+    const std::int64_t id = book.keep(fixed_point("S-1", 3.45689));
+    EXPECT_EQ(book.sign_off(id, SignOff::Step::Checked, "李四"), std::nullopt);
+    book.set_setting("laboratory_name", "一室");
+    book.set_setting("laboratory_name", "二室");
+    EXPECT_EQ(book.setting("laboratory_name"), "二室");
+    EXPECT_EQ(book.find(id)->kept_by, logins[0]);
+    EXPECT_EQ(book.path().find("pw-first"), std::string::npos);  // no password in what is shown
+    const auto login = store::open_postgresql(first, Book::Access::ReadWrite);
+    for (const char* change : {"UPDATE records SET number = 'X'", "DELETE FROM inputs", "TRUNCATE sign_offs",
+                               "DROP TABLE records", "CREATE TABLE mine(x integer)", "UPDATE book_schema SET version = 1",
+                               "ALTER TABLE records DISABLE TRIGGER records_never_change"}) {
+        try {
+            login->script(change);
+            ADD_FAILURE() << change << ": done";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.problem().cause, Cause::ReadOnly) << change << ": " << f.what();  // by grant, not by trigger
+        }
+    }
+    // Not even by naming another login: the server fills it in.
+    login->exec("INSERT INTO records (kind, number, type, operator, notes, date, program_version, kept_by) "
+                "VALUES ('fixed-point', 'X', 'S', '', '', '2026-01-01', '1', 'someone')");
+    EXPECT_EQ(login->text("SELECT kept_by FROM records WHERE number = 'X'"), logins[0]);
+}
+
+// Two stations, four processes each, 25 records a process, all at once: 200 records, none lost
+// or twice, each kept under its station's login.
+TEST_F(SharedBook, TwoStationsOfFourWritersEachLoseNothing) {
+    const std::array<std::string, 2> stations = {station("east"), station("west")};
+    constexpr int kWriters = 4;
+    constexpr int kEach = 25;
+    std::vector<pid_t> children;
+    for (int s = 0; s < 2; ++s) {
+        for (int w = 0; w < kWriters; ++w) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                int failures = 0;
+                try {
+                    Book book(stations[static_cast<std::size_t>(s)]);
+                    for (int i = 0; i < kEach; ++i) {
+                        try {
+                            book.keep(fixed_point("W-" + std::to_string(s) + "-" + std::to_string(w), 3.4 + i * 1e-5));
+                        } catch (const std::exception& e) {
+                            std::fprintf(stderr, "%s\n", e.what());
+                            ++failures;
+                        }
+                    }
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    failures = kEach;
+                }
+                _exit(failures);
+            }
+            children.push_back(pid);
+        }
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    }
+    Book book(location, Book::Access::ReadOnly);
+    EXPECT_EQ(book.list({}).size(), 2u * kWriters * kEach);
+    std::map<std::string, int> by_login;
+    for (const Record& r : book.list({})) ++by_login[r.kept_by];
+    EXPECT_EQ(by_login[logins[0]], kWriters * kEach);
+    EXPECT_EQ(by_login[logins[1]], kWriters * kEach);
+}
+
+// A server that is not there, a login it refuses, a database it does not hold, and a book whose
+// schema a later version wrote: each named, with its cause, and no password in the message.
+TEST_F(SharedBook, AServerItCannotUseIsNamedWithItsCause) {
+    const std::string east = station("east");
+    struct Case {
+        const char* what;
+        std::string uri;
+        Cause cause;
+    };
+    const Case cases[] = {
+        {"no server there", "postgresql://its90@/" + database + "?host=" + dir.string(), Cause::Unreachable},
+        {"a wrong password", "postgresql://" + logins[0] + ":wrong@/" + database + "?host=" + server_folder(),
+         Cause::AccessDenied},
+        {"no password", "postgresql://" + logins[0] + "@/" + database + "?host=" + server_folder(), Cause::AccessDenied},
+        {"no such database", server_uri("none_" + database), Cause::CannotOpen},
+    };
+    for (const Case& c : cases) {
+        for (const Book::Access access : {Book::Access::ReadWrite, Book::Access::ReadOnly}) {
+            try {
+                Book book(c.uri, access);
+                ADD_FAILURE() << c.what << ": opened";
+            } catch (const Failure& f) {
+                EXPECT_EQ(f.problem().cause, c.cause) << c.what << ": " << f.what();
+                EXPECT_EQ(std::string(f.what()).find("wrong"), std::string::npos) << f.what();
+                EXPECT_FALSE(f.problem().detail.empty());
+            }
+        }
+    }
+    EXPECT_EQ(store::without_password("postgresql://a:secret@host:5432/db?password=x&sslmode=require"),
+              "postgresql://a@host:5432/db?sslmode=require");
+}
+
+// The connection lost while a keep waits for the server: the keep fails whole, nothing of it
+// is kept, and the same book keeps the record once the server answers again.
+TEST_F(SharedBook, AConnectionLostMidKeepKeepsNothingAndTheNextKeepSucceeds) {
+    Book book(location);
+    book.keep(fixed_point("S-1", 3.45689));
+    const auto locker = server_owner(database);
+    locker->script("BEGIN; LOCK TABLE records IN EXCLUSIVE MODE");
+    std::optional<Cause> cause;
+    std::thread keeper([&] {
+        try {
+            book.keep(fixed_point("S-2", 3.45789));
+        } catch (const Failure& f) {
+            cause = f.problem().cause;
+        }
+    });
+    const auto killer = server_owner(database);
+    std::int64_t killed = 0;
+    for (int i = 0; i < 100 && killed == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        killed = killer->integer("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                                 "datname = current_database() AND wait_event_type = 'Lock'")
+                     .value_or(0);
+    }
+    keeper.join();
+    ASSERT_EQ(killed, 1);
+    EXPECT_EQ(cause, Cause::Unreachable);
+    locker->script("ROLLBACK");
+    EXPECT_EQ(book.list({}).size(), 1u);
+    const std::int64_t id = book.keep(fixed_point("S-2", 3.45789));  // tried again: kept, once
+    EXPECT_EQ(book.list({}).size(), 2u);
+    EXPECT_EQ(book.find(id)->inputs, fixed_point("S-2", 3.45789).inputs);
+}
+
+// The server halted, as by a power cut, while a station keeps record after record: the keep
+// under way fails as unreachable, and every record confirmed before is there, whole, once
+// the server is back.
+TEST_F(SharedBook, TheServerHaltedMidRunLosesNothingConfirmed) {
+    const char* script = ITS90_POSTGRES_SERVER_SCRIPT;
+    const std::string folder = (dir / "pg").string();
+    chmod(dir.c_str(), 0755);  // the server's own user, when the tests run as root, reaches it
+    const auto server = [&](const char* action) {
+        return std::system((std::string(script) + " " + action + " '" + folder + "' >/dev/null").c_str());
+    };
+    ASSERT_EQ(server("start"), 0);
+    const std::string uri = "postgresql://its90@/postgres?host=" + folder;
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(pipe_ends[0]);
+        try {
+            Book book(uri);
+            for (int i = 0;; ++i) {
+                const std::int64_t id = book.keep(fixed_point("H-1", 3.4 + i * 1e-5));
+                if (write(pipe_ends[1], &id, sizeof id) != sizeof id) _exit(1);
+            }
+        } catch (const Failure& f) {
+            _exit(f.problem().cause == Cause::Unreachable ? 0 : 2);
+        }
+    }
+    close(pipe_ends[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(server("halt"), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer did not fail as unreachable";
+    std::set<std::int64_t> reported;
+    std::int64_t id = 0;
+    while (read(pipe_ends[0], &id, sizeof id) == sizeof id) reported.insert(id);
+    close(pipe_ends[0]);
+    EXPECT_GT(reported.size(), 0u);
+    ASSERT_EQ(server("resume"), 0);
+    {
+        Book book(uri, Book::Access::ReadOnly);
+        for (std::int64_t kept : reported) {
+            const std::optional<Record> r = book.find(kept);
+            ASSERT_TRUE(r) << "record " << kept << " was confirmed and is gone";
+            EXPECT_TRUE(fixed_point_inputs(*r)) << kept;
+        }
+        const auto owner = store::open_postgresql(uri, Book::Access::ReadOnly);
+        EXPECT_EQ(owner->integer("SELECT count(*) FROM records WHERE id NOT IN (SELECT record_id FROM documents) OR "
+                                 "id NOT IN (SELECT record_id FROM inputs)"),
+                  0);
+    }
+    server("stop");
+}
+
+// A station's SQLite book of 1,000 records (corrections, sign-offs with certificate numbers, a
+// budget and a run among them) into the server and out into a new SQLite book: the same
+// records, field for field; copied again by any way round, nothing is copied twice.
+TEST_F(SharedBook, ACopyRoundTripsAThousandRecordsExactly) {
+    const std::string station_book = (dir / "station.sqlite").string();
+    {
+        Book book(station_book);
+        book.add_person("李四", Role::Checker);
+        book.add_person("王五", Role::Approver);
+        book.set_setting("certificate_pattern", "E-{year}-{number:5}");
+        for (int i = 0; i < 1000; ++i) {
+            Record r = fixed_point("S-" + std::to_string(i % 37), 3.4 + i * 1e-6, "2026-0" + std::to_string(1 + i % 9) + "-01 09:00:00");
+            r.notes = i % 5 == 0 ? "复检\n\"第二行\"" : "";
+            if (i % 50 == 49) {
+                r.replaces = book.latest(Kind::FixedPoint, r.number)->id;
+                r.reason = "录入有误";
+            }
+            const std::int64_t id = book.keep(r);
+            if (i % 100 == 0) {
+                ASSERT_EQ(book.sign_off(id, SignOff::Step::Checked, "李四"), std::nullopt);
+                ASSERT_EQ(book.sign_off(id, SignOff::Step::Approved, "王五"), std::nullopt);
+            }
+        }
+        book.keep_budget({0, "一室", "定点炉", "2026-12-09 10:00", "test", {{"budget_k", "2"}}});
+        const std::int64_t run = book.start_run({0, "2026-12-09 10:00:00", "tcp://127.0.0.1:5025", "generic", "sim", "plan", "1",
+                                                 std::nullopt, false});
+        book.keep_reading(run, {0, 0, "standard", "101", "2026-12-09 10:00:01.250", "+3.2E-03", "3.2", false});
+        book.end_run(run, true);
+    }
+    Book source(station_book, Book::Access::ReadOnly);
+    Book shared(location);
+    EXPECT_EQ(shared.copy_from(source).copied, 1000u);
+    const std::string back = (dir / "back.sqlite").string();
+    Book returned(back);
+    EXPECT_EQ(returned.copy_from(shared).copied, 1000u);
+
+    const std::vector<Record> before = source.list({});
+    const std::vector<Record> after = returned.list({});
+    ASSERT_EQ(after.size(), before.size());
+    std::map<std::int64_t, std::int64_t> id_of;
+    for (std::size_t i = 0; i < before.size(); ++i) id_of[before[i].id] = after[i].id;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const Record a = *source.find(before[i].id);
+        const Record b = *returned.find(after[i].id);
+        EXPECT_EQ(std::tie(a.kind, a.number, a.type, a.operator_name, a.notes, a.date, a.program_version, a.reason, a.state,
+                           a.inputs, a.document),
+                  std::tie(b.kind, b.number, b.type, b.operator_name, b.notes, b.date, b.program_version, b.reason, b.state,
+                           b.inputs, b.document))
+            << a.id;
+        EXPECT_EQ(a.replaces.has_value(), b.replaces.has_value());
+        if (a.replaces) EXPECT_EQ(id_of[*a.replaces], *b.replaces);
+        EXPECT_EQ(source.certificate_number(a.id), returned.certificate_number(b.id));
+        EXPECT_EQ(source.sign_offs(a.id).size(), returned.sign_offs(b.id).size());
+    }
+    EXPECT_EQ(returned.people().size(), 2u);
+    EXPECT_EQ(returned.setting("certificate_pattern"), "E-{year}-{number:5}");
+    EXPECT_EQ(returned.budgets().size(), 1u);
+    ASSERT_EQ(returned.runs().size(), 1u);
+    EXPECT_EQ(returned.run_readings(returned.runs()[0].id).size(), 1u);
+
+    // Never twice: again, from the copy of the copy, or back into the book they came from.
+    struct Again {
+        const char* what;
+        Book& from;
+        Book& to;
+    };
+    Book station(station_book);
+    const Again again[] = {{"again", source, shared}, {"from the copy's copy", returned, shared},
+                           {"back where they were kept", shared, station}, {"round", returned, station}};
+    for (const Again& a : again) {
+        const CopyReport report = a.to.copy_from(a.from);
+        EXPECT_EQ(report.copied, 0u) << a.what;
+        EXPECT_EQ(report.already, 1000u) << a.what;
+    }
+    EXPECT_EQ(shared.list({}).size(), 1000u);
+    EXPECT_EQ(shared.budgets().size(), 1u);
+    EXPECT_EQ(shared.runs().size(), 1u);
+    // Where each came from is kept as the rest is.
+    const auto owner = server_owner(database);
+    for (const char* change : {"UPDATE record_origins SET source_id = 0", "DELETE FROM record_origins"}) {
+        EXPECT_THROW(owner->script(change), Failure) << change;
     }
 }
 
